@@ -148,6 +148,9 @@ TEST(ConnectionInfo, ParsesTheUrlsAndNeverShowsThePassword) {
         QStringLiteral("postgresql://postgres@/velcaris?host=/tmp/pg%20dir"));
     ASSERT_TRUE(socket);
     EXPECT_EQ(socket->host, QStringLiteral("/tmp/pg dir"));
+    EXPECT_EQ(socket->display(),
+              QStringLiteral("postgresql://postgres@/velcaris?host=/tmp/pg dir"));
+    EXPECT_EQ(pg->display(), QStringLiteral("postgresql://caja:****@db.local:6543/velcaris"));
 
     auto file = db::ConnectionInfo::parse(QStringLiteral("sqlite:///var/lib/velcaris.db"));
     ASSERT_TRUE(file);
