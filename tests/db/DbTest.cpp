@@ -381,6 +381,15 @@ TEST(ConnectionInfo, ParsesTheUrlsAndNeverShowsThePassword) {
               QStringLiteral("postgresql://postgres@/velcaris?host=/tmp/pg dir"));
     EXPECT_EQ(pg->display(), QStringLiteral("postgresql://caja:****@db.local:6543/velcaris"));
 
+    // A socket's port comes in the query, and the display names it.
+    auto socketPort = db::ConnectionInfo::parse(
+        QStringLiteral("postgresql://caja:clave@/velcaris?host=/run/pg&port=5499"));
+    ASSERT_TRUE(socketPort);
+    EXPECT_EQ(socketPort->port, 5499);
+    EXPECT_EQ(socketPort->display(),
+              QStringLiteral("postgresql://caja:****@/velcaris?host=/run/pg&port=5499"));
+    EXPECT_FALSE(db::ConnectionInfo::parse(QStringLiteral("postgresql://x@/db?host=/d&port=ab")));
+
     auto file = db::ConnectionInfo::parse(QStringLiteral("sqlite:///var/lib/velcaris.db"));
     ASSERT_TRUE(file);
     EXPECT_EQ(file->path, QStringLiteral("/var/lib/velcaris.db"));
